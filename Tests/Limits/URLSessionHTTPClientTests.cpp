@@ -1,0 +1,295 @@
+#include "URLSessionHTTPClient.h"
+
+#include "EventLoop.h"
+#include "HTTPSServer.h"
+#include "ProcessState.h"
+#include "WaitFor.h"
+
+#include <gmock/gmock.h>
+
+#include <limits>
+#include <malloc.h>
+
+namespace tokwatch {
+namespace {
+
+using testing::answer;
+using testing::Behaviour;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using testing::HTTPSServer;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+constexpr Seconds soon{0.2};
+constexpr std::int64_t endless = std::numeric_limits<std::int64_t>::max();
+constexpr const char* token = "token-that-nobody-may-see";
+
+URLSessionHTTPClient::Options optionsFor(const HTTPSServer& server) {
+    URLSessionHTTPClient::Options options;
+    options.hosts = {"127.0.0.1"};
+    options.port = server.serverPort();
+    options.proxy = QNetworkProxy(QNetworkProxy::NoProxy);
+    options.authorities = {testing::certificates().authority};
+    return options;
+}
+
+HTTPRequest request(const std::string& url) {
+    return HTTPRequest(url, {{"Authorization", std::string("Bearer ") + token}, {"X-Two", "2"}});
+}
+
+HTTPResponse send(const URLSessionHTTPClient::Options& options, const HTTPRequest& outgoing) {
+    testing::needEventLoop();
+    URLSessionHTTPClient client(options);
+    return testing::waitFor(client.send(outgoing));
+}
+
+/// The error's text; empty when an answer came.
+std::string failure(const URLSessionHTTPClient::Options& options, const HTTPRequest& outgoing) {
+    try {
+        send(options, outgoing);
+        return "";
+    } catch (const HTTPError& error) {
+        EXPECT_THAT(error.what(), Not(HasSubstr(token)));
+        EXPECT_STRNE(error.what(), "");
+        return error.what();
+    }
+}
+
+std::string failure(const HTTPSServer& server) {
+    return failure(optionsFor(server), request(server.url()));
+}
+
+Behaviour filled(const QByteArray& head, std::int64_t filler) {
+    Behaviour behaviour;
+    behaviour.answer = head;
+    behaviour.filler = filler;
+    return behaviour;
+}
+
+TEST(URLSessionHTTPClient, DeliversEveryAnswer) {
+    for (const char* status :
+         {"200 OK", "299 Fine", "400 No", "401 No", "403 No", "404 No", "418 Teapot",
+          "429 Too Many", "451 No", "500 Oops", "503 Later", "529 Overloaded"}) {
+        HTTPSServer server;
+        server.behaviour = answer(status, "the body",
+                                  "Retry-After: 17\r\nWWW-Authenticate: Basic realm=\"r\"\r\n");
+        SCOPED_TRACE(status);
+        const HTTPResponse response = send(optionsFor(server), request(server.url()));
+        EXPECT_EQ(response.status, std::stoi(status));
+        EXPECT_EQ(response.body, "the body");
+        EXPECT_THAT(response.headers, Contains(HTTPHeader("Retry-After", "17")));
+        EXPECT_EQ(server.requests.size(), 1) << status;
+    }
+    HTTPSServer server;
+    server.behaviour = answer("204 No Content");
+    EXPECT_EQ(send(optionsFor(server), request(server.url())).status, 204);
+}
+
+TEST(URLSessionHTTPClient, NeverFollowsARedirect) {
+    HTTPSServer target;
+    for (const char* status : {"300 R", "301 R", "302 R", "303 R", "305 R", "307 R", "308 R"}) {
+        HTTPSServer server;
+        for (const std::string& location : {target.url("/elsewhere"), server.url("/here"),
+                                            std::string("http://127.0.0.1:1/"), std::string("/")}) {
+            server.behaviour = answer(status, "moved",
+                                      "Location: " + QByteArray::fromStdString(location) + "\r\n");
+            server.requests.clear();
+            const HTTPResponse response = send(optionsFor(server), request(server.url()));
+            EXPECT_EQ(response.status, std::stoi(status));
+            EXPECT_EQ(response.body, "moved");
+            EXPECT_EQ(server.requests.size(), 1);
+        }
+    }
+    EXPECT_EQ(target.connections, 0);
+}
+
+TEST(URLSessionHTTPClient, SendsTheRequestAndKeepsNothingForTheNext) {
+    HTTPSServer server;
+    server.behaviour = answer(
+        "200 OK", "{}", "Set-Cookie: kept=1\r\nETag: \"1\"\r\nCache-Control: max-age=999\r\n");
+    testing::needEventLoop();
+    URLSessionHTTPClient client(optionsFor(server));
+    for (int round = 0; round < 2; ++round) {
+        testing::waitFor(client.send(request(server.url("/usage"))));
+        const std::string head = server.requests.last().toStdString();
+        EXPECT_THAT(head, ::testing::StartsWith("GET /usage HTTP/1.1\r\n"));
+        EXPECT_THAT(head, HasSubstr(std::string("Authorization: Bearer ") + token + "\r\n"));
+        EXPECT_THAT(head, HasSubstr("X-Two: 2\r\n"));
+        EXPECT_THAT(head, HasSubstr("Accept-Encoding: identity\r\n"));
+        EXPECT_THAT(head, Not(HasSubstr("kept")));
+        EXPECT_THAT(head, Not(HasSubstr("If-")));
+    }
+    EXPECT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(server.connections, 2) << "a connection was kept";
+}
+
+TEST(URLSessionHTTPClient, RefusesBeforeItConnects) {
+    HTTPSServer server;
+    const std::string port = std::to_string(server.serverPort());
+    for (const std::string& url :
+         {"http://127.0.0.1:" + port + "/", "HTTP://127.0.0.1:" + port + "/",
+          "ftp://127.0.0.1:" + port + "/", "//127.0.0.1:" + port + "/",
+          "https://localhost:" + port + "/", "https://127.0.0.1.example:" + port + "/",
+          "https://user:word@127.0.0.1:" + port + "/", std::string("https://127.0.0.1/"),
+          "https://127.0.0.1:" + port + "\r\n/", std::string("file:///etc/passwd"),
+          std::string("data:,x"), std::string()})
+        EXPECT_NE(failure(optionsFor(server), request(url)), "") << url;
+
+    for (const HTTPHeader& header : {HTTPHeader("A", "b\r\nHost: evil"), HTTPHeader("A\n", "b"),
+                                     HTTPHeader("A", std::string("b\0", 2))})
+        EXPECT_EQ(failure(optionsFor(server), HTTPRequest(server.url(), {header})),
+                  "a malformed header");
+    HTTPRequest post = request(server.url());
+    post.method = "POST";
+    EXPECT_NE(failure(optionsFor(server), post), "");
+    EXPECT_EQ(server.connections, 0);
+}
+
+TEST(URLSessionHTTPClient, ContactsTheTwoServicesOnly) {
+    const URLSessionHTTPClient::Options options;
+    EXPECT_THAT(options.hosts, ::testing::ElementsAre("api.anthropic.com", "chatgpt.com"));
+    EXPECT_EQ(options.deadline, Seconds{15});
+    for (const char* url :
+         {"http://api.anthropic.com/", "https://api.anthropic.com:8443/", "https://anthropic.com/",
+          "https://api.anthropic.com.example/", "https://chatgpt.com@127.0.0.1/"})
+        EXPECT_THAT(failure(options, request(url)),
+                    ::testing::AnyOf(HasSubstr("not a"), HasSubstr("user name")))
+            << url;
+}
+
+TEST(URLSessionHTTPClient, SendsNothingToAServerThatItCannotVerify) {
+    const testing::TestCertificates& certificates = testing::certificates();
+    for (const auto& [identity, reason] : {std::pair{certificates.expired, "expired"},
+                                           {certificates.otherName, "host name"},
+                                           {certificates.stranger, "untrusted"}}) {
+        HTTPSServer server(HTTPSServer::Role::server, identity);
+        EXPECT_THAT(failure(server), Not(IsEmpty())) << reason;
+        EXPECT_THAT(server.requests, IsEmpty()) << reason;
+    }
+    HTTPSServer server;
+    URLSessionHTTPClient::Options systemAuthorities = optionsFor(server);
+    systemAuthorities.authorities = {};
+    EXPECT_THAT(failure(systemAuthorities, request(server.url())), Not(IsEmpty()));
+    EXPECT_THAT(server.requests, IsEmpty());
+}
+
+TEST(URLSessionHTTPClient, EndsWhenItsTimeIsUpHoweverSlowlyBytesDrip) {
+    Behaviour silent;
+    silent.staysOpen = true;
+    Behaviour drippingBody = filled("HTTP/1.1 200 OK\r\n\r\n", endless);
+    Behaviour drippingHead = filled("HTTP/1.1 200 OK\r\nX-Long:", endless);
+    for (Behaviour* dripping : {&drippingBody, &drippingHead}) {
+        dripping->bytesAtATime = 1;
+        dripping->pause = 5;
+    }
+    for (const Behaviour& behaviour : {silent, drippingBody, drippingHead}) {
+        HTTPSServer server;
+        server.behaviour = behaviour;
+        URLSessionHTTPClient::Options options = optionsFor(server);
+        options.deadline = soon;
+        EXPECT_EQ(failure(options, request(server.url())), "the time is up");
+    }
+    QTcpServer mute; // accepts, and leaves the handshake unanswered
+    mute.listen(QHostAddress::LocalHost);
+    HTTPSServer unused;
+    URLSessionHTTPClient::Options options = optionsFor(unused);
+    options.deadline = soon;
+    options.port = mute.serverPort();
+    const std::string url = "https://127.0.0.1:" + std::to_string(mute.serverPort()) + "/";
+    EXPECT_EQ(failure(options, request(url)), "the time is up");
+}
+
+TEST(URLSessionHTTPClient, BoundsTheBody) {
+    constexpr std::int64_t bound = 1024 * 1024;
+    HTTPSServer server;
+    server.behaviour = filled("HTTP/1.1 200 OK\r\n\r\n", bound);
+    EXPECT_EQ(send(optionsFor(server), request(server.url())).body.size(), bound);
+
+    for (const Behaviour& beyond :
+         {filled("HTTP/1.1 200 OK\r\n\r\n", bound + 1), filled("HTTP/1.1 200 OK\r\n\r\n", endless),
+          filled("HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n", 100'000'000),
+          filled("HTTP/1.1 503 Later\r\n\r\n", endless)}) {
+        server.behaviour = beyond;
+        server.fillerSent = 0;
+        EXPECT_EQ(failure(server), "the answer is too long");
+        // Beyond the bound there is only what the sockets hold.
+        EXPECT_LT(server.fillerSent, 16 * bound);
+    }
+}
+
+TEST(URLSessionHTTPClient, FailsWithoutAWholeAnswer) {
+    HTTPSServer server;
+    for (const char* wire :
+         {"", "HTTP/1.1 200 OK\r\nContent-Len", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n{}",
+          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n{}",
+          "HTTP/1.1 407 token-that-nobody-may-see\r\nContent-Length: 0\r\n\r\n",
+          "SSH-2.0-OpenSSH\r\n\r\n", "\r\n\r\n", "HTTP/1.1 xyz OK\r\n\r\n"}) {
+        server.behaviour = filled(wire, 0);
+        EXPECT_NE(failure(server), "") << wire;
+    }
+    URLSessionHTTPClient::Options options = optionsFor(server);
+    server.close();
+    EXPECT_THAT(failure(options, request(server.url())), Not(IsEmpty())) << "refused";
+}
+
+TEST(URLSessionHTTPClient, EndsItsExchangesWithIt) {
+    HTTPSServer server;
+    server.behaviour = Behaviour{};
+    server.behaviour.staysOpen = true;
+    auto client = std::make_unique<URLSessionHTTPClient>(optionsFor(server));
+    auto first = client->send(request(server.url()));
+    auto second = client->send(request(server.url()));
+    testing::settle();
+    client.reset();
+    EXPECT_THROW(testing::waitFor(std::move(first)), HTTPError);
+    EXPECT_THROW(testing::waitFor(std::move(second)), HTTPError);
+}
+
+TEST(URLSessionHTTPClient, LeavesNothingBehind) {
+    HTTPSServer server;
+    Behaviour silent;
+    silent.staysOpen = true;
+    const Behaviour behaviours[]{
+        answer("200 OK", QByteArray(3000, ' ')),
+        answer("302 Moved", "", "Location: /\r\n"),
+        answer("429 Too Many"),
+        filled("", 0),
+        filled("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n{}", 0),
+        filled("HTTP/1.1 200 OK\r\n\r\n", 100'000),
+        silent,
+    };
+    URLSessionHTTPClient::Options options = optionsFor(server);
+    options.bodyBound = 50'000;
+    options.deadline = Seconds{0.05};
+    URLSessionHTTPClient client(options);
+    const auto run = [&](int rounds) {
+        for (int round = 0; round < rounds; ++round) {
+            // One that runs into the deadline for each ten sets of the others.
+            const bool isSilent = round % 60 == 59;
+            server.behaviour = isSilent ? silent : behaviours[round % 6];
+            server.requests.clear();
+            try {
+                testing::waitFor(client.send(request(server.url())));
+            } catch (const HTTPError&) {
+                // Most of them are failures.
+            }
+        }
+        for (int turn = 0; turn < 100 && !server.isIdle(); ++turn)
+            testing::settle();
+        ::malloc_trim(0);
+    };
+    run(100); // what is set up once, and the first growth of the pools
+    const std::size_t descriptors = testing::openDescriptors();
+    const std::size_t threads = testing::runningThreads();
+    const std::size_t memory = testing::residentMemory();
+    run(1000);
+    EXPECT_EQ(testing::openDescriptors(), descriptors);
+    EXPECT_EQ(testing::runningThreads(), threads);
+#ifndef __SANITIZE_ADDRESS__ // which keeps freed memory for a while, and finds leaks itself
+    EXPECT_LT(testing::residentMemory(), memory + 2'000'000);
+#endif
+}
+
+} // namespace
+} // namespace tokwatch
