@@ -38,7 +38,7 @@ bool isExcepted(const QString& server) {
     throw HTTPError("a proxy of a form that is not supported");
 }
 
-/// "http://user:word@host:3128", "socks5://…", "socks5h://…", "host:3128".
+/// "http://user:word@server:3128", "socks5://…", "socks5h://…", "server:3128".
 QNetworkProxy proxyFrom(const char* name, const QString& value) {
     const bool hasScheme = value.contains("://");
     const QUrl url(hasScheme ? value : "http://" + value, QUrl::StrictMode);
